@@ -1,0 +1,32 @@
+// Clock and sleep on POSIX: a 64-bit monotonic millisecond count (it never wraps)
+// and a sleep that stops a millisecond early and yields until the target.
+#include <sched.h>
+#include <time.h>
+
+#include "platform/vemo.h"
+
+uint64_t vemo_clock_ms(void) {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (uint64_t)ts.tv_sec * 1000u + (uint64_t)ts.tv_nsec / 1000000u;
+}
+
+int vemo_time(int32_t *seconds, int32_t *microseconds) {
+  uint64_t ms = vemo_clock_ms();
+  *seconds = (int32_t)(ms / 1000);
+  *microseconds = (int32_t)(ms % 1000) * 1000;
+  return 1;
+}
+
+void vemo_sleep(int32_t seconds, int32_t microseconds) {
+  uint64_t start_ms = vemo_clock_ms();
+  int64_t ms = (int64_t)seconds * 1000 + microseconds / 1000;
+  int64_t coarse = ms >= 2 ? ms - 1 : ms;
+  if (coarse > 0) {
+    timespec ts = {(time_t)(coarse / 1000), (long)(coarse % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0) {
+    }
+  }
+  uint64_t target_us = start_ms * 1000u + (uint64_t)seconds * 1000000u + (uint64_t)microseconds;
+  while (vemo_clock_ms() * 1000u < target_us) sched_yield();
+}
