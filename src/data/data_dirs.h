@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/vemo_array.h"
 
@@ -29,7 +30,15 @@ int data_index_build(void);
 void data_index_scan_dir(const char *folder, int data_dir_length, int folder_number);
 int data_index_compare(const void *a, const void *b);
 char **data_list_names(void);
+// Reads the ".vrk" header at the start of file (file_size bytes in all) and appends one
+// entry per member, offsets set; 1, or 0 with nothing appended when the header is damaged
+// or a member does not lie inside the file.
+int vrk_read_header(FILE *file, int32_t file_size, char *archive_path, int32_t priority,
+                    growable_array *index);
 
 int startup_check_data(void);
+// The data check against the given 40 hexadecimal digits: 1 when the first MiB of some
+// data folder's "zzzz.vrk" has that digest.
+int startup_check_data_against(const char *expected_hex);
 // RIPEMD-160 of the first MiB of the "zzzz.vrk" this build's game data ships.
 extern const char startup_data_digest[41];

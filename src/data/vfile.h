@@ -56,5 +56,9 @@ int vfile_skip_comments(vfile *f);
 int vfile_gzip_begin(vfile *f);
 size_t vfile_inflate_read(vfile *f, unsigned char *buffer, size_t count);
 
+// 1 when a data name (the text behind '@') stays inside its data folder: it does not
+// begin with '/' and has no ".." part (a backslash counts as '/').
+int vfile_data_name_allowed(const char *name);
+
 // Renames a file; "@name" means name inside the home folder. Never overwrites.
 int home_rename(const char *old_name, const char *new_name);
