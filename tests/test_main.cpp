@@ -29,6 +29,9 @@ int main(int argc, char **argv) {
   setenv("QZ_HOME", test_qz_home.c_str(), 1);
   unsetenv("VEMO_LOGFILE");
   unsetenv("VEMO_OPTIONS");
+  // Display tests run under their own X server: they put this back themselves.
+  const char *display = getenv("DISPLAY");
+  test_x_display = display ? display : "";
   unsetenv("DISPLAY");
   int rc = RUN_ALL_TESTS();
   std::error_code ignored;

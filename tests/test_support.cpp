@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-std::string test_home, test_xdg_data, test_qz_home;
+std::string test_home, test_xdg_data, test_qz_home, test_x_display;
 
 static void make_parent_folders(const std::string &path) {
   for (size_t i = 1; i < path.size(); i++)

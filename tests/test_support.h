@@ -7,6 +7,8 @@
 extern std::string test_home;      // HOME
 extern std::string test_xdg_data;  // XDG_DATA_HOME; the game's home folder is test_xdg_data + "/Tarvex/"
 extern std::string test_qz_home;   // QZ_HOME, the game-data folder
+// DISPLAY as the test program found it (the test main clears the variable), or "".
+extern std::string test_x_display;
 
 // Writes bytes to path, creating its folders.
 void test_write_file(const std::string &path, const std::string &bytes);

@@ -34,3 +34,7 @@ void vemo_mutex_close(vemo_mutex *m);
 
 // Modal message box for fatal errors; falls back to standard error without a display.
 void vemo_message_box(const char *title, const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+#include "platform/vemo_audio.h"
+#include "platform/vemo_input.h"
+#include "platform/vemo_window.h"

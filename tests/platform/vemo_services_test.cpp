@@ -1,6 +1,7 @@
 // Options, time, sleep, recursive mutexes, the growable array and the message box.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -53,9 +54,11 @@ TEST(VemoTime, SleepReachesItsTarget) {
     int32_t s, us;
   } cases[] = {{0, 500}, {0, 3000}, {0, 20000}};
   for (auto &c : cases) {
-    uint64_t start = vemo_clock_ms();
+    auto start = std::chrono::steady_clock::now();
     vemo_sleep(c.s, c.us);
-    uint64_t elapsed_us = (vemo_clock_ms() - start) * 1000;
+    uint64_t elapsed_us = (uint64_t)std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::steady_clock::now() - start)
+                              .count();
     EXPECT_GE(elapsed_us, (uint64_t)c.s * 1000000 + (uint64_t)c.us);
     EXPECT_LT(elapsed_us, (uint64_t)c.s * 1000000 + (uint64_t)c.us + 50000);
   }
