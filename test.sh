@@ -13,5 +13,6 @@ cmake --build build-asan -j"$jobs"
 cd build-asan
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# One virtual X server for the whole run; the display tests draw on it.
-xvfb-run -a -s "-screen 0 1024x768x24" ctest -j"$jobs" --output-on-failure --timeout 300
+# One virtual X server for the whole run; the display tests draw on it. It must not
+# reset when its last client leaves, or the next test finds it mid-reset.
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest -j"$jobs" --output-on-failure --timeout 300

@@ -1,9 +1,9 @@
 #!/bin/sh
 # Runs a display test program on the run's X server (test.sh starts one for the whole
 # ctest run), or on a virtual server of its own when there is none. Drawing is Mesa's
-# software OpenGL either way.
+# software OpenGL either way; the server must not reset between clients.
 export LIBGL_ALWAYS_SOFTWARE=1
 if [ -n "${DISPLAY:-}" ]; then
   exec "$@"
 fi
-exec xvfb-run -a -s "-screen 0 1024x768x24" "$@"
+exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$@"
