@@ -46,6 +46,10 @@ static void gl_attributes_set(const vemo_window *window) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   // The renderer draws with the fixed pipeline: never a core profile.
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  // The game draws with OpenGL 1.x and its extensions: ask for no more, so a driver
+  // that offers only 1.x still gives a context (SDL's default asks for 2.1).
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
 }
 
 static int gl_context_create(vemo_window *window) {

@@ -50,3 +50,28 @@ int pnm_write_pgm(const unsigned char *grey, int width, int height, byte_buffer 
 // "K6" (channels 3) or "K7" (channels 4): per channel the difference from the
 // prediction the reader makes out of the left, upper and upper-left pixels.
 int pred_write(const unsigned char *pixels, int width, int height, int channels, byte_buffer *out);
+
+// One frame of an animated texture: inline when png_name is empty, else a "PNG" line
+// naming the file (a data name such as "@textures/flag.png") that holds it.
+struct seq_frame {
+  std::string png_name;  // the frame's own PNG file, or empty
+  int width, height;     // an inline frame's size
+  byte_buffer rgba;      // an inline frame's pixels, 4 bytes each, rows top first
+};
+
+// An animated texture: which frame each entry shows, for frame_time ticks each.
+struct seq_animation {
+  std::vector<int> sequence;      // frame index of each entry
+  int frame_time;                 // ticks each entry lasts, > 0
+  int loop;                       // 1: the sequence repeats; 0: it stays on its last entry
+  std::vector<seq_frame> frames;  // all the same size
+};
+
+// The ".seq" file; 0 when the reader would refuse it (no entries or frames, a frame
+// time below 1, an entry outside the frames, inline frames of unequal or bad sizes, a
+// name the reader's line would change). The sizes of PNG frames are not checked.
+int seq_write(const seq_animation *anim, byte_buffer *out);
+
+// The content of "base.vrk", one function per kind, each adding its members; 0 on failure.
+int content_textures_add(vrk_archive *archive);
+int content_models_add(vrk_archive *archive);

@@ -1,6 +1,7 @@
 // databuild <output-folder>: makes the game's start-up archive "zzzz.vrk" from source
 // and prints the RIPEMD-160 of its first MiB, the value the start-up data check
-// expects. Everything in it is procedural; the only randomness is our own integer hash.
+// expects; then "base.vrk" with the rest of the game data, from the content_*
+// functions. Everything is procedural; the only randomness is our own integer hash.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -150,6 +151,15 @@ int main(int argc, char **argv) {
     fprintf(stderr, "databuild: can't make the content of zzzz.vrk\n");
     return 1;
   }
+  // Everything else the game ships, one content function per kind.
+  vrk_archive base;
+  byte_buffer base_bytes;
+  if (!content_textures_add(&base) ||
+      !content_models_add(&base) ||
+      !vrk_write(&base, &base_bytes)) {
+    fprintf(stderr, "databuild: can't make the content of base.vrk\n");
+    return 1;
+  }
   char *path = path_join(argv[1], "/zzzz.vrk");
   if (!path || !path_make_folders(path) || !write_file(path, bytes)) {
     fprintf(stderr, "databuild: can't write %s/zzzz.vrk\n", argv[1]);
@@ -158,6 +168,14 @@ int main(int argc, char **argv) {
   }
   printf("%s: %zu bytes, RIPEMD-160 of the first MiB %s\n", path, bytes.size(),
          digest_hex(bytes).c_str());
+  free(path);
+  path = path_join(argv[1], "/base.vrk");
+  if (!path || !write_file(path, base_bytes)) {
+    fprintf(stderr, "databuild: can't write %s/base.vrk\n", argv[1]);
+    free(path);
+    return 1;
+  }
+  printf("%s: %zu bytes\n", path, base_bytes.size());
   free(path);
   return 0;
 }
