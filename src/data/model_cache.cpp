@@ -8,31 +8,11 @@
 
 #include "data/console.h"
 #include "data/model.h"
+#include "data/util.h"
 #include "platform/gl_extensions.h"
-
-extern int32_t log_verbose;
 
 growable_array model_cache;
 int32_t model_generation;
-
-static int lower_case(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
-
-// Data names compared with runs of '/' counting as one.
-static int names_equal(const char *a, const char *b, int ignore_case) {
-  for (;; a++, b++) {
-    if (*a == '/' && *b == '/') {
-      while (a[1] == '/') a++;
-      while (b[1] == '/') b++;
-    }
-    int x = (unsigned char)*a, y = (unsigned char)*b;
-    if (ignore_case) {
-      x = lower_case(x);
-      y = lower_case(y);
-    }
-    if (x != y) return 0;
-    if (!x) return 1;
-  }
-}
 
 static void model_print(const char *format, const char *name) {
   char message[960];
@@ -45,8 +25,8 @@ static model *cached_at(int32_t i) { return *(model **)growable_array_get(&model
 static model *model_find(const char *name) {
   for (int32_t i = 0; i < model_cache.count; i++) {
     model *m = cached_at(i);
-    if (names_equal(m->name, name, 0)) return m;
-    if (names_equal(m->name, name, 1)) {
+    if (data_names_equal(m->name, name, 0)) return m;
+    if (data_names_equal(m->name, name, 1)) {
       model_print("Warning: case mismatch on '%.900s'", name);
       return m;
     }

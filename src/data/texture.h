@@ -49,7 +49,6 @@ extern growable_array texture_anims;  // of texture_anim *
 extern int32_t texture_generation;    // raised by race start; 0 at start-up
 extern uint32_t texture_memory_used;  // bytes uploaded and still counted
 extern int32_t texture_detail;        // halvings large textures get
-extern int32_t log_verbose;           // diagnostic verbosity: 0, 1 (--debug), 2 (--super-debug)
 
 // The GL id of the file (a leading '!' keeps full detail), or 0 when it cannot be read.
 uint32_t texture_get(const char *name);

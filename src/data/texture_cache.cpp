@@ -15,25 +15,6 @@ int32_t texture_generation;
 uint32_t texture_memory_used;
 int32_t texture_detail;
 
-static int lower_case(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
-
-// Data names compared with runs of '/' counting as one.
-static int names_equal(const char *a, const char *b, int ignore_case) {
-  for (;; a++, b++) {
-    if (*a == '/' && *b == '/') {
-      while (a[1] == '/') a++;
-      while (b[1] == '/') b++;
-    }
-    int x = (unsigned char)*a, y = (unsigned char)*b;
-    if (ignore_case) {
-      x = lower_case(x);
-      y = lower_case(y);
-    }
-    if (x != y) return 0;
-    if (!x) return 1;
-  }
-}
-
 static texture_entry *texture_entry_at(int32_t i) {
   return *(texture_entry **)growable_array_get(&texture_table, i);
 }
@@ -41,8 +22,8 @@ static texture_entry *texture_entry_at(int32_t i) {
 static texture_entry *texture_find(const char *name) {
   for (int32_t i = 0; i < texture_table.count; i++) {
     texture_entry *entry = texture_entry_at(i);
-    if (names_equal(entry->name, name, 0)) return entry;
-    if (names_equal(entry->name, name, 1)) {
+    if (data_names_equal(entry->name, name, 0)) return entry;
+    if (data_names_equal(entry->name, name, 1)) {
       char message[960];
       snprintf(message, sizeof message, "Warning: case mismatch on '%.900s'", name);
       console_print(message);

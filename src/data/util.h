@@ -24,5 +24,8 @@ void *growable_array_get(const growable_array *array, int32_t i);
 typedef int (*heap_sort_compare)(const void *a, const void *b);
 void heap_sort(void *base, size_t count, size_t element_size, heap_sort_compare compare);
 
+// 1 when two data names are equal, runs of '/' counting as one; ignore_case folds A-Z.
+int data_names_equal(const char *a, const char *b, int ignore_case);
+
 // The one shared copy of the text; never freed.
 const char *str_intern(const char *text);
