@@ -208,6 +208,19 @@ int32_t terrain_lowdetail_index(const terrain *t, int32_t g);
 float terrain_lowdetail_coord(const terrain *t, int32_t c, int32_t g);
 void terrain_shade_vertex(const terrain *t, const terrain_light *light, int32_t gx, int32_t gz,
                           unsigned char rgb[3]);
+// Changes to the shading in place. The tick (the race's) dithers the rounding.
+// Moves the deviation of a sample's shading from its lit colour toward target by amount.
+void terrain_shade_blend(terrain *t, const terrain_light *light, int32_t gx, int32_t gz, float amount,
+                         const float target[3], int32_t tick);
+// Thrown dirt at (x, z) changing the height by height_change: the ground moves (unless
+// locked), the marks around stay, the ground under it darkens.
+void terrain_shade_mark(terrain *t, const terrain_light *light, float x, float z, float height_change,
+                        int32_t tick);
+// Re-lights the samples of a rectangle (inclusive, clamped) and marks their low-detail textures.
+void terrain_reshade_rect(terrain *t, const terrain_light *light, int32_t gx0, int32_t gz0, int32_t gx1,
+                          int32_t gz1);
+void terrain_mark_lowdetail_dirty(terrain *t, int32_t gx0, int32_t gz0, int32_t gx1, int32_t gz1);
+
 // Origin of the ring window of a level, in ring tiles, for the stored eye cell.
 void terrain_ring_origin(const terrain *t, int32_t level, int32_t *x0, int32_t *z0);
 
