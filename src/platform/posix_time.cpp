@@ -18,16 +18,16 @@ int vemo_time(int32_t *seconds, int32_t *microseconds) {
   return 1;
 }
 
-static uint64_t clock_us(void) {
+static uint64_t clock_ns(void) {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return (uint64_t)ts.tv_sec * 1000000u + (uint64_t)ts.tv_nsec / 1000u;
+  return (uint64_t)ts.tv_sec * 1000000000u + (uint64_t)ts.tv_nsec;
 }
 
-// The target is kept on the same clock at microsecond resolution, so a sleep that
-// starts late in a millisecond does not end early.
+// The target is kept on the same clock at full resolution, so a sleep that starts
+// late in a millisecond does not end early.
 void vemo_sleep(int32_t seconds, int32_t microseconds) {
-  uint64_t start_us = clock_us();
+  uint64_t start_ns = clock_ns();
   int64_t ms = (int64_t)seconds * 1000 + microseconds / 1000;
   int64_t coarse = ms >= 2 ? ms - 1 : ms;
   if (coarse > 0) {
@@ -35,6 +35,6 @@ void vemo_sleep(int32_t seconds, int32_t microseconds) {
     while (nanosleep(&ts, &ts) != 0) {
     }
   }
-  uint64_t target_us = start_us + (uint64_t)seconds * 1000000u + (uint64_t)microseconds;
-  while (clock_us() < target_us) sched_yield();
+  uint64_t target_ns = start_ns + (uint64_t)seconds * 1000000000u + (uint64_t)microseconds * 1000u;
+  while (clock_ns() < target_ns) sched_yield();
 }
