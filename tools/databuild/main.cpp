@@ -1,7 +1,8 @@
 // databuild <output-folder>: makes the game's start-up archive "zzzz.vrk" from source
 // and prints the RIPEMD-160 of its first MiB, the value the start-up data check
 // expects; then "base.vrk" with the rest of the game data, from the content_*
-// functions. Everything is procedural; the only randomness is our own integer hash.
+// functions, and "tracks.vrk" with the tracks, printing each track's digest.
+// Everything is procedural; the only randomness is our own integer hash.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,6 +10,7 @@
 #include "data/data_dirs.h"
 #include "data/rmd160.h"
 #include "databuild.h"
+#include "track_build.h"
 
 enum {
   digest_span = 1048576,  // bytes of "zzzz.vrk" the start-up data check hashes
@@ -176,6 +178,22 @@ int main(int argc, char **argv) {
     return 1;
   }
   printf("%s: %zu bytes\n", path, base_bytes.size());
+  free(path);
+  // The tracks, each with the digest the race server compares.
+  vrk_archive tracks;
+  std::vector<track_built> built;
+  byte_buffer tracks_bytes;
+  path = path_join(argv[1], "/tracks.vrk");
+  if (!content_tracks_add(&tracks, &built) || !vrk_write(&tracks, &tracks_bytes) || !path ||
+      !write_file(path, tracks_bytes)) {
+    fprintf(stderr, "databuild: can't make %s/tracks.vrk\n", argv[1]);
+    free(path);
+    return 1;
+  }
+  printf("%s: %zu bytes\n", path, tracks_bytes.size());
+  for (const track_built &track : built)
+    printf("  track %s: digest %s, lap %.0f ft along the checkpoints\n", track.folder.c_str(),
+           track.digest.c_str(), (double)track.lap_length);
   free(path);
   return 0;
 }
