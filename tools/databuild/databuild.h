@@ -75,3 +75,4 @@ int seq_write(const seq_animation *anim, byte_buffer *out);
 // The content of "base.vrk", one function per kind, each adding its members; 0 on failure.
 int content_textures_add(vrk_archive *archive);
 int content_models_add(vrk_archive *archive);
+int content_bike_shapes_add(vrk_archive *archive);

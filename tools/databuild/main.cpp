@@ -158,6 +158,7 @@ int main(int argc, char **argv) {
   byte_buffer base_bytes;
   if (!content_textures_add(&base) ||
       !content_models_add(&base) ||
+      !content_bike_shapes_add(&base) ||
       !vrk_write(&base, &base_bytes)) {
     fprintf(stderr, "databuild: can't make the content of base.vrk\n");
     return 1;

@@ -1,0 +1,130 @@
+// Bikes against shapes and each other: a statue's or another bike's part shape against
+// every part of a bike, whole bikes pairwise (penalty forces once a bike is already in
+// a pile this tick), remote riders at a reduced closing speed, and the tether.
+#include <cmath>
+#include <initializer_list>
+
+#include "data/shape.h"
+#include "sim/bike_physics.h"
+#include "sim/collide_bikes.h"
+#include "sim/contacts.h"
+#include "sim/race_globals.h"
+
+static const float rider_hit_speed_squared = 400;  // (20 ft/s)^2: a harder hit throws the rider off
+static const float remote_moving_speed = 0.5f;     // ft/s from which a remote body's speed is reduced
+enum { tether_kp = 5000, tether_kd = 500 };
+
+void bike_part_pose(dBodyID body, float position[3], float rotation[9]) {
+  const dReal *p = dBodyGetPosition(body), *r = dBodyGetRotation(body);
+  for (int k = 0; k < 3; k++) position[k] = (float)p[k];
+  for (int row = 0; row < 3; row++)
+    for (int column = 0; column < 3; column++) rotation[3 * row + column] = (float)r[4 * row + column];
+}
+
+// The part shapes tested against something else, with their bodies, in test order.
+struct bike_part {
+  shape *s;
+  dBodyID body;
+};
+
+static int part_shape_collide(const bike_part &part, shape *s, dBodyID body, const float position[3],
+                              const float rotation[9], int32_t force_mode) {
+  if (!part.s) return 0;
+  float part_position[3], part_rotation[9];
+  bike_part_pose(part.body, part_position, part_rotation);
+  return shape_shape_collide(part.s, part.body, part_position, part_rotation, s, body, position, rotation,
+                             force_mode);
+}
+
+// A rider hit at more than 20 ft/s relative to what hit him is thrown off.
+static void rider_hit_check(bike *b, dBodyID body) {
+  if (b->crash_timer != 0) return;
+  const dReal *v = dBodyGetLinearVel(b->bodies[bike_body_rider]);
+  dReal relative[3] = {v[0], v[1], v[2]};
+  if (body) {
+    const dReal *other = dBodyGetLinearVel(body);
+    for (int k = 0; k < 3; k++) relative[k] -= other[k];
+  }
+  if (relative[0] * relative[0] + relative[1] * relative[1] + relative[2] * relative[2] > rider_hit_speed_squared)
+    bike_eject(b);
+}
+
+int bike_collide_shape_vs_bike(bike *b, shape *s, dBodyID body, const float position[3], const float rotation[9],
+                               int32_t force_mode) {
+  int hit = shape_wheel_collide(s, body, position, rotation, &b->front_wheel, force_mode);
+  hit |= shape_wheel_collide(s, body, position, rotation, &b->rear_wheel, force_mode);
+  const bike_part parts[] = {{b->frame_shape, b->bodies[bike_body_frame]},
+                             {b->fork_upper_shape, b->bodies[bike_body_fork_upper]},
+                             {b->fork_lower_shape, b->bodies[bike_body_fork_lower]},
+                             {b->swingarm_shape, b->bodies[bike_body_swingarm]}};
+  for (const bike_part &part : parts) hit |= part_shape_collide(part, s, body, position, rotation, force_mode);
+  const bike_part rider = {b->rider_shape, b->bodies[bike_body_rider]};
+  if (part_shape_collide(rider, s, body, position, rotation, force_mode)) {
+    hit = 1;
+    rider_hit_check(b, body);
+  }
+  return hit;
+}
+
+int bike_collide_shape(bike *b, shape *s, dBodyID body, const float position[3], const float rotation[9]) {
+  return bike_collide_shape_vs_bike(b, s, body, position, rotation, 0);
+}
+
+int bike_collide_bike(bike *a, bike *b) {
+  int32_t force_mode = a->last_bike_contact_tick == race_current_tick || b->last_bike_contact_tick == race_current_tick;
+  // A's wheels take part as their sphere shapes, B's as tori.
+  const bike_part parts[] = {{a->front_wheel_shape, a->bodies[bike_body_front_wheel]},
+                             {a->rear_wheel_shape, a->bodies[bike_body_rear_wheel]},
+                             {a->frame_shape, a->bodies[bike_body_frame]},
+                             {a->fork_upper_shape, a->bodies[bike_body_fork_upper]},
+                             {a->fork_lower_shape, a->bodies[bike_body_fork_lower]},
+                             {a->swingarm_shape, a->bodies[bike_body_swingarm]},
+                             {a->rider_shape, a->bodies[bike_body_rider]}};
+  int hit = 0;
+  for (const bike_part &part : parts) {
+    if (!part.s) continue;
+    float position[3], rotation[9];
+    bike_part_pose(part.body, position, rotation);
+    hit |= bike_collide_shape_vs_bike(b, part.s, part.body, position, rotation, force_mode);
+  }
+  if (!hit) return 0;
+  for (bike *x : {a, b}) {
+    x->last_bike_contact_tick = race_current_tick;
+    for (int32_t &id : x->recent_line_ids) id = 0;
+  }
+  return 1;
+}
+
+int bike_collide_remote_bike(bike *own, bike *remote) {
+  dReal saved[bike_body_count][3];
+  for (int i = 0; i < bike_body_count; i++) {
+    const dReal *v = dBodyGetLinearVel(remote->bodies[i]);
+    for (int k = 0; k < 3; k++) saved[i][k] = v[k];
+    dReal speed = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (speed < remote_moving_speed) continue;
+    dReal scale = std::fmax(0.0, speed / 2 - 10) / speed;
+    dBodySetLinearVel(remote->bodies[i], saved[i][0] * scale, saved[i][1] * scale, saved[i][2] * scale);
+  }
+  int hit = bike_collide_bike(own, remote);
+  for (int i = 0; i < bike_body_count; i++) dBodySetLinearVel(remote->bodies[i], saved[i][0], saved[i][1], saved[i][2]);
+  return hit;
+}
+
+int bike_collide_stub(bike *b) { return 0; }
+
+void bike_tether(dBodyID body_a, const float point_a[3], dBodyID body_b, const float point_b[3], float slack) {
+  dVector3 wa, wb;
+  dBodyGetRelPointPos(body_a, point_a[0], point_a[1], point_a[2], wa);
+  dBodyGetRelPointPos(body_b, point_b[0], point_b[1], point_b[2], wb);
+  float at[3], gap[3];
+  for (int k = 0; k < 3; k++) {
+    at[k] = (float)wa[k];
+    gap[k] = (float)(wb[k] - wa[k]);
+  }
+  float length = std::sqrt(gap[0] * gap[0] + gap[1] * gap[1] + gap[2] * gap[2]);
+  if (length <= slack) return;
+  // The gap vector itself is the normal, not normalised: the links are tuned that way.
+  dContact c;
+  contact_soft_init(&c, dContactSoftERP | dContactSoftCFM, at, gap, length - slack, 0, tether_kp, tether_kd);
+  contact_joint_add(&c, body_a, body_b);
+}
