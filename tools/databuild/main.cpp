@@ -29,19 +29,9 @@ static const char readme_text[] =
     "  textures/white.png      8 x 8 opaque white, RGBA\n"
     "Tracks, models and fonts come in other archives.\n";
 
-// A 32-bit integer hash with full avalanche: the same value on every host and compiler.
-static uint32_t hash32(uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352du;
-  x ^= x >> 15;
-  x *= 0x846ca68bu;
-  x ^= x >> 16;
-  return x;
-}
-
 // The random byte at a lattice point of one noise layer.
 static int lattice_value(int x, int y, uint32_t seed) {
-  return (int)(hash32((uint32_t)x ^ hash32((uint32_t)y ^ hash32(seed))) & 0xff);
+  return (int)(track_hash((uint32_t)x ^ track_hash((uint32_t)y ^ track_hash(seed))) & 0xff);
 }
 
 // Smoothstep of t / cell in 1/256 steps (0..255), so the layers have no creases.
