@@ -252,7 +252,7 @@ static void place_bales(const course *c, std::vector<track_statue> *statues) {
 static track_billboard banner(const course_point *p, float lateral, const char *name) {
   float x, z;
   beside(p, lateral, &x, &z);
-  return {x, 0, z, 6, 256.0f / 96, std::string("@scenery/") + name};
+  return {x, 0, z, 8, 256.0f / 128, std::string("@scenery/") + name};
 }
 
 // 1 when no point of the loop lies within the reach of (x, z).

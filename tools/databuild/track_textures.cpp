@@ -420,12 +420,13 @@ static const banner_style banners[] = {
     {"banner-finish.png", "FINISH", {0.96f, 0.96f, 0.96f, 1}, {0.05f, 0.05f, 0.05f, 1}, 1},
 };
 
-// A cloth banner between two poles, 256 x 96: the poles run to the ground.
+// A cloth banner between two poles, 256 x 128 (textures are powers of two): the
+// poles run to the ground.
 static int banner_add(vrk_archive *archive, const std::string &folder, const banner_style *style) {
   static const float pole[4] = {0.55f, 0.55f, 0.58f, 1}, black[4] = {0.05f, 0.05f, 0.05f, 1};
-  canvas c = canvas_new(256, 96, 0.5f, 0.5f, 0.5f, 0);
-  paint_rect(&c, 6, 2, 12, 96, pole);
-  paint_rect(&c, 244, 2, 250, 96, pole);
+  canvas c = canvas_new(256, 128, 0.5f, 0.5f, 0.5f, 0);
+  paint_rect(&c, 6, 2, 12, 128, pole);
+  paint_rect(&c, 244, 2, 250, 128, pole);
   paint_rect(&c, 12, 6, 244, 58, style->cloth);
   if (style->chequered)
     for (int k = 0; k < 29; k++) {
