@@ -70,7 +70,58 @@ int bike_collide_shape(bike *b, shape *s, dBodyID body, const float position[3],
   return bike_collide_shape_vs_bike(b, s, body, position, rotation, 0);
 }
 
+// The box around every part of a bike that can touch another: each body's position
+// grown by its shape's bounding radius (a wheel by its tyre's outer radius as well).
+struct bike_box {
+  float low[3], high[3];
+};
+
+// Comparisons, not fminf: this runs for every pair of bikes every tick. A value that
+// is not a number compares false and leaves the box as it was.
+static void box_grow(bike_box *box, dBodyID body, float radius) {
+  const dReal *p = dBodyGetPosition(body);
+  for (int k = 0; k < 3; k++) {
+    float low = (float)p[k] - radius, high = (float)p[k] + radius;
+    if (low < box->low[k]) box->low[k] = low;
+    if (high > box->high[k]) box->high[k] = high;
+  }
+}
+
+static float shape_reach(const shape *s) { return s ? s->radius : 0; }
+
+static void bike_box_make(bike_box *box, const bike *b) {
+  for (int k = 0; k < 3; k++) {
+    box->low[k] = INFINITY;
+    box->high[k] = -INFINITY;
+  }
+  const wheel *front = &b->front_wheel, *rear = &b->rear_wheel;
+  box_grow(box, front->body, fmaxf(front->ring_radius + front->tyre_radius, shape_reach(b->front_wheel_shape)));
+  box_grow(box, rear->body, fmaxf(rear->ring_radius + rear->tyre_radius, shape_reach(b->rear_wheel_shape)));
+  const bike_part parts[] = {{b->frame_shape, b->bodies[bike_body_frame]},
+                             {b->fork_upper_shape, b->bodies[bike_body_fork_upper]},
+                             {b->fork_lower_shape, b->bodies[bike_body_fork_lower]},
+                             {b->swingarm_shape, b->bodies[bike_body_swingarm]},
+                             {b->rider_shape, b->bodies[bike_body_rider]}};
+  for (const bike_part &part : parts)
+    if (part.s) box_grow(box, part.body, part.s->radius);
+}
+
+// Boxes apart by more than the margin: no part of one reaches any part of the other,
+// whatever the rounding of the part tests. A part whose position is not a number is
+// left out of its box; it touches nothing in the part tests either.
+static const float box_margin = 1.0f / 16;  // ft
+
+static int bike_boxes_apart(const bike *a, const bike *b) {
+  bike_box box_a, box_b;
+  bike_box_make(&box_a, a);
+  bike_box_make(&box_b, b);
+  for (int k = 0; k < 3; k++)
+    if (box_b.low[k] - box_a.high[k] > box_margin || box_a.low[k] - box_b.high[k] > box_margin) return 1;
+  return 0;
+}
+
 int bike_collide_bike(bike *a, bike *b) {
+  if (bike_boxes_apart(a, b)) return 0;
   int32_t force_mode = a->last_bike_contact_tick == race_current_tick || b->last_bike_contact_tick == race_current_tick;
   // A's wheels take part as their sphere shapes, B's as tori.
   const bike_part parts[] = {{a->front_wheel_shape, a->bodies[bike_body_front_wheel]},

@@ -81,20 +81,37 @@ static void edge_candidate(ring_candidate *best, int i, const float *v0, const f
   }
 }
 
-static void vertex_candidate(ring_candidate *best, const float v[3], const float c[3], const float axis[3],
-                             float ring) {
+static float vertex_disc_distance(const float v[3], const float c[3], const float axis[3], float ring) {
   float w[3], on_disc[3];
   cv_sub(w, v, c);
   cv_add_scaled(w, w, -cv_dot(w, axis), axis);
   float length = cv_length(w);
   if (length > ring) cv_add_scaled(w, w, ring / length - 1, w);
   cv_add_scaled(on_disc, c, 1, w);
-  float distance = cv_distance(on_disc, v);
+  return cv_distance(on_disc, v);
+}
+
+static void vertex_candidate(ring_candidate *best, const float v[3], float distance) {
   if (distance < best->distance) {
     best->distance = distance;
     best->edge = -1;
     cv_copy(best->at, v);
   }
+}
+
+// An edge every point of which lies farther from the ring than some vertex lies from
+// the disc cannot hold the nearest place: the search of its quartic is skipped. Its
+// distance from the ring is at least its distance from the centre less the ring
+// radius; the margin stays far beyond the rounding of the distances compared.
+static const float beyond_margin = 1.0f / 16;  // ft
+
+static int edge_beyond(const float *v0, const float e[3], const float c[3], float ring, float nearest_vertex) {
+  float p0[3], at[3];
+  cv_sub(p0, c, v0);
+  float t = cv_dot(p0, e) / cv_dot(e, e);
+  t = t < 0 ? 0 : (t > 1 ? 1 : t);
+  cv_add_scaled(at, v0, t, e);
+  return cv_distance(at, c) - ring > nearest_vertex + beyond_margin;
 }
 
 float torus_triangle_refine(float point[3], float normal[3], const float c[3], const float a[3], float ring,
@@ -103,11 +120,17 @@ float torus_triangle_refine(float point[3], float normal[3], const float c[3], c
   float axis[3], edges[3][3];
   cv_unit_or(axis, a, x_axis);
   ring_candidate best = {INFINITY, -1, {0, 0, 0}, {0, 0, 0}};
+  float vertex_distances[3], nearest_vertex = INFINITY;
+  for (int i = 0; i < 3; i++) {
+    vertex_distances[i] = vertex_disc_distance(triangle + 3 * i, c, axis, ring);
+    nearest_vertex = fminf(nearest_vertex, vertex_distances[i]);
+  }
   for (int i = 0; i < 3; i++) {
     cv_sub(edges[i], triangle + 3 * ((i + 1) % 3), triangle + 3 * i);
+    if (edge_beyond(triangle + 3 * i, edges[i], c, ring, nearest_vertex)) continue;
     edge_candidate(&best, i, triangle + 3 * i, edges[i], c, a, axis, ring);
   }
-  for (int i = 0; i < 3; i++) vertex_candidate(&best, triangle + 3 * i, c, axis, ring);
+  for (int i = 0; i < 3; i++) vertex_candidate(&best, triangle + 3 * i, vertex_distances[i]);
   if (best.edge < 0) {
     cv_copy(point, best.at);
     float d[3];

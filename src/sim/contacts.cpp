@@ -89,6 +89,35 @@ struct ground_probe {
   float tube;         // torus tube radius; 0 for a sphere
 };
 
+// A probe whose bounding sphere lies wholly above every vertex of a triangle cannot
+// reach into it; the margin stays far beyond the rounding of the depth tests, so
+// skipping such triangles never changes a contact.
+static const float clear_margin = 1.0f / 16;  // ft
+
+// The highest corner of the cells [u0, u1) x [v0, v1), heights clamped as the
+// triangles clamp them.
+static float cells_top(const terrain *t, int32_t u0, int32_t u1, int32_t v0, int32_t v1) {
+  float top = -INFINITY;
+  for (int32_t v = v0; v <= v1; v++)
+    for (int32_t u = u0; u <= u1; u++) top = fmaxf(top, grid_height(t, u, v));
+  return top;
+}
+
+// The tyre lies within one tube radius of the wheel's plane. A triangle wholly to one
+// side of that slab, under a wheel centre above all its corners (so the ring cannot
+// be sunk below the face), keeps clear of the tyre.
+static int beside_wheel(const ground_probe *p, const float triangle[9], float top) {
+  const float *c = p->centre, *a = p->axle;
+  if (!(c[1] > top + clear_margin)) return 0;
+  float side[3], reach = p->tube + clear_margin;
+  for (int i = 0; i < 3; i++) {
+    const float *v = triangle + 3 * i;
+    side[i] = (v[0] - c[0]) * a[0] + (v[1] - c[1]) * a[1] + (v[2] - c[2]) * a[2];
+  }
+  return (side[0] > reach && side[1] > reach && side[2] > reach) ||
+         (side[0] < -reach && side[1] < -reach && side[2] < -reach);
+}
+
 // The deepest contact over both triangles of every cell under the probe's bounding
 // square (z outer, x inner); a later triangle wins only when strictly deeper.
 static int ground_deepest(const terrain *t, const ground_probe *p, float point[3], float normal[3], float *depth) {
@@ -97,12 +126,19 @@ static int ground_deepest(const terrain *t, const ground_probe *p, float point[3
   float reach = p->ring + p->tube, g = t->cell_size;
   int32_t u0 = (int32_t)floorf(cell_coordinate(c[0] - reach, g)), u1 = (int32_t)ceilf(cell_coordinate(c[0] + reach, g));
   int32_t v0 = (int32_t)floorf(cell_coordinate(c[2] - reach, g)), v1 = (int32_t)ceilf(cell_coordinate(c[2] + reach, g));
-  float best = 0;
+  float best = 0, bottom = c[1] - reach - clear_margin;
+  // Parts riding high above the ground are the common case: one look at the heights.
+  if (bottom > cells_top(t, u0, u1, v0, v1)) {
+    *depth = 0;
+    return 0;
+  }
   for (int32_t v = v0; v < v1; v++)
     for (int32_t u = u0; u < u1; u++) {
       float triangles[2][9];
       cell_triangles(triangles, t, u, v);
       for (const float *triangle : triangles) {
+        float top = fmaxf(fmaxf(triangle[1], triangle[4]), triangle[7]);
+        if (bottom > top || (p->axle && beside_wheel(p, triangle, top))) continue;
         float at[3], towards[3];
         float d = p->axle ? torus_triangle_depth(at, towards, c, p->axle, p->ring, p->tube, triangle)
                           : sphere_triangle_depth(at, towards, c, p->ring, triangle);

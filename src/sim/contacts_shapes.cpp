@@ -11,6 +11,9 @@
 
 enum { ground_kp = 2500, ground_kd = 250 };  // a shape sphere against the ground
 static const float penalty_limit = 1000;     // largest penalty force, lbf
+// Beyond the rounding of the sphere tests: a sphere this far clear of a shape's
+// bounding sphere is not tested against its spheres.
+static const float pair_margin = 1.0f / 16;  // ft
 
 // The ring of a wheel, where a shape sphere meets it, is a sphere of the tyre's radius.
 static const float ring_friction = 1, ring_spring = 25000, ring_damping = 2500;
@@ -88,9 +91,17 @@ int shape_shape_collide(shape *a, dBodyID body_a, const float position_a[3], con
   shape_pose(a, position_a, rotation_a);
   shape_pose(b, position_b, rotation_b);
   int hit = 0;
-  for (int32_t i = 0; i < a->sphere_count; i++)
+  for (int32_t i = 0; i < a->sphere_count; i++) {
+    // A sphere clear of b's bounding sphere touches none of b's spheres (posed about
+    // position_b; a shape without a master keeps its own world centres).
+    const shape_sphere *sphere = &a->spheres[i];
+    float e[3] = {position_b[0] - sphere->centre[0], position_b[1] - sphere->centre[1],
+                  position_b[2] - sphere->centre[2]};
+    float clear = sphere->radius + b->radius + pair_margin;
+    if (b->master && dot(e, e) > clear * clear) continue;
     for (int32_t j = 0; j < b->sphere_count; j++)
-      hit |= sphere_pair_contact(&a->spheres[i], body_a, &b->spheres[j], body_b, force_mode, nullptr);
+      hit |= sphere_pair_contact(sphere, body_a, &b->spheres[j], body_b, force_mode, nullptr);
+  }
   return hit;
 }
 
