@@ -8,7 +8,7 @@ packages=(
   zlib1g-dev libpng-dev libode-dev libsdl2-dev libopenal-dev
   libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev
   xvfb xauth povray
-  libssl-dev
+  libssl-dev openssl
 )
 
 missing=()
