@@ -4,6 +4,8 @@
 // go never stays down in the game.
 #include "platform/sdl_input.h"
 
+#include <atomic>
+
 // Keys that type a control character; SDL's text input sends none for them.
 static const struct {
   SDL_Scancode key;
@@ -20,6 +22,13 @@ void sdl_event_stamp(uint32_t timestamp, int32_t *seconds, int32_t *microseconds
   uint64_t now = vemo_clock_ms();
   if (age > 60000 || age > now) age = 0;
   uint64_t ms = now - age;
+  // The two clocks are read a moment apart, so SDL's can turn over a millisecond
+  // before ours; events taken in SDL's order must never be stamped out of it.
+  static std::atomic<uint64_t> last_stamp{0};
+  uint64_t last = last_stamp.load();
+  while (ms > last && !last_stamp.compare_exchange_weak(last, ms)) {
+  }
+  if (ms < last) ms = last;
   *seconds = (int32_t)(ms / 1000);
   *microseconds = (int32_t)(ms % 1000) * 1000;
 }
