@@ -1,7 +1,8 @@
 // The textures of "base.vrk": the two digit sheets of the number plates, an animated
-// flag for the flaggers, and the riding gear, helmet, wheel and bike graphics variants
-// that the menus offer. All drawn here, in integer arithmetic, so every build makes
-// the same bytes.
+// flag for the flaggers, the riding gear, helmet, wheel and bike graphics variants
+// that the menus and the robot roster offer, and the roost particle a tile type throws
+// when its roost line names no texture. All drawn here, in integer arithmetic, so
+// every build makes the same bytes.
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,7 @@ enum {
   flag_side = 32,          // pixels of the flag's frames
   flag_frames = 4,
   variant_side = 64,  // pixels of a variant texture
+  roost_side = 32,    // pixels of the roost particle
 };
 
 // A digit sheet: one row of ten cells ("0" to "9"), each cell's top-left pixel in the
@@ -197,10 +199,27 @@ static int add_variant(vrk_archive *archive, const variant_colours *v) {
          vrk_add(archive, v->name, png);
 }
 
+// "@roost.png": a soft round puff, near white so the roost colour of each tile type
+// tints it, opaque in the middle and fading as (1 - r^2)^2 to nothing at the rim, a
+// little lighter towards the top left as if lit from there.
+static int add_roost(vrk_archive *archive) {
+  const int rim2 = roost_side * roost_side;  // squared radius in half pixels
+  byte_buffer rgba((size_t)roost_side * roost_side * 4), png;
+  for (int y = 0; y < roost_side; y++)
+    for (int x = 0; x < roost_side; x++) {
+      int dx = 2 * x + 1 - roost_side, dy = 2 * y + 1 - roost_side, inside = rim2 - dx * dx - dy * dy;
+      if (inside < 0) inside = 0;
+      unsigned char *p = &rgba[((size_t)y * roost_side + x) * 4];
+      p[0] = p[1] = p[2] = (unsigned char)(216 - (dx + dy) * 20 / roost_side);  // 178..254
+      p[3] = (unsigned char)(255 * inside / rim2 * inside / rim2);
+    }
+  return png_write_rgba(rgba.data(), roost_side, roost_side, &png) && vrk_add(archive, "roost.png", png);
+}
+
 int content_textures_add(vrk_archive *archive) {
   for (const digit_style &style : digit_styles)
     if (!add_digit_sheet(archive, &style)) return 0;
   for (const variant_colours &v : variants)
     if (!add_variant(archive, &v)) return 0;
-  return add_flag(archive);
+  return add_flag(archive) && add_roost(archive);
 }

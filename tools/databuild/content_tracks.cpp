@@ -1,7 +1,7 @@
 // The content of "tracks.vrk": the shared ground tiles, scenery, flaggers, starting
-// gate and hay bales; the tracks "ostvane" and "oval"; and the points series raced on
-// them. Also the helpers every track uses to store its folder and to compute the
-// digest the race server compares.
+// gate and hay bales; the tracks "ostvane", "oval" and the test track "straight"; and
+// the points series raced on Ostvane. Also the helpers every track uses to store its
+// folder and to compute the digest the race server compares.
 #include "data/rmd160.h"
 #include "track_build.h"
 
@@ -83,10 +83,12 @@ int content_tracks_add(vrk_archive *archive, std::vector<track_built> *built) {
   if (!ground_textures_add(archive) || !scenery_textures_add(archive, "scenery") ||
       !flagger_textures_add(archive) || !startgate_add(archive) || !haybale_add(archive))
     return 0;
-  track_built ostvane, oval;
-  if (!track_ostvane_add(archive, &ostvane) || !track_small_add(archive, &oval) || !series_add(archive))
+  track_built ostvane, oval, straight;
+  if (!track_ostvane_add(archive, &ostvane) || !track_small_add(archive, &oval) ||
+      !track_straight_add(archive, &straight) || !series_add(archive))
     return 0;
   built->push_back(ostvane);
   built->push_back(oval);
+  built->push_back(straight);
   return 1;
 }

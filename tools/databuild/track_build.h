@@ -1,8 +1,8 @@
 // How the builder makes a track: a course designed as a list of segments and the jumps
 // on them, traced into a centre line one foot a step; the land shaped around it into
 // heights, ground tiles and baked shading; and the shared textures and models the
-// track files name. Each track's own file (track_ostvane.cpp, track_small.cpp) holds
-// its design and adds its files to the archive.
+// track files name. Each track's own file (track_ostvane.cpp, track_small.cpp,
+// track_straight.cpp) holds its design and adds its files to the archive.
 #pragma once
 
 #include <cstdint>
@@ -176,5 +176,6 @@ struct track_built {
 // content must be in it already.
 int track_ostvane_add(vrk_archive *archive, track_built *built);
 int track_small_add(vrk_archive *archive, track_built *built);
+int track_straight_add(vrk_archive *archive, track_built *built);
 // Everything of "tracks.vrk": the shared content, the tracks and their points series.
 int content_tracks_add(vrk_archive *archive, std::vector<track_built> *built);
