@@ -11,6 +11,14 @@ void growable_array_init(growable_array *array, int32_t element_size) {
   array->data = xmalloc((size_t)16 * (size_t)element_size);
 }
 
+void growable_array_reserve(growable_array *array, int32_t capacity) {
+  if (capacity <= array->capacity) return;
+  void *grown = realloc(array->data, (size_t)capacity * (size_t)array->element_size);
+  if (!grown) return;
+  array->data = grown;
+  array->capacity = capacity;
+}
+
 void growable_array_free(growable_array *array) {
   free(array->data);
   array->data = nullptr;

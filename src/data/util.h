@@ -16,6 +16,9 @@ char *xstrdup(const char *text);
 
 // A new array: capacity 16, room for 16 elements of element_size bytes.
 void growable_array_init(growable_array *array, int32_t element_size);
+// Room for at least capacity elements, so appends up to it never allocate; a
+// failed growth leaves the array as it was.
+void growable_array_reserve(growable_array *array, int32_t capacity);
 void growable_array_free(growable_array *array);
 // Element i, or null outside 0..count-1.
 void *growable_array_get(const growable_array *array, int32_t i);

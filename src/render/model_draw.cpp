@@ -7,7 +7,6 @@
 
 model_draw_stats model_stats;
 int immediate_mode;
-float camera_eye[3];
 
 static const float shininess_min = 0.125f;
 

@@ -223,7 +223,7 @@ struct bike {
   int32_t robot_advance_tick;              // tick of the robot's last advance
   int32_t robot_state;                     // robot recovery state, 0..3
   int32_t personality;                     // autopilot personality row, 0 = human
-  int32_t robot_start_tick;                // start of the robot's reaction time, tick
+  float robot_start_tick;                  // robot start routine time, s: 0 not drawn, -t throttle on until t
   robot_drive_memory robot_drive_state;    // robot driver memory
   int32_t recent_line_ids[4];              // ring of recently used line ids
   float total_mass;                        // sum of the seven body masses, slugs

@@ -118,6 +118,12 @@ bike *bike_create(const char *bike_name, int32_t slot, const char *number_text, 
   growable_array_init(&b->section_lines[0], line_point_bytes);
   growable_array_init(&b->section_lines[1], line_point_bytes);
   growable_array_init(&b->robot_line, line_point_bytes);
+  // Sized for a long section and a long race up front, so that riding never
+  // allocates inside a tick.
+  growable_array_reserve(&b->gate_ticks, 1024);
+  growable_array_reserve(&b->section_lines[0], 512);
+  growable_array_reserve(&b->section_lines[1], 512);
+  growable_array_reserve(&b->robot_line, 1024);
   bike_setup_defaults(b);
   for (int i = 0; i < bike_body_count; i++) {
     dMass m;

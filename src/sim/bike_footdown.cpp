@@ -6,6 +6,7 @@
 
 #include "data/terrain.h"
 #include "data/track.h"
+#include "sim/autopilot.h"
 #include "sim/bike_clamp.h"
 #include "sim/bike_physics.h"
 #include "sim/bike_vec.h"
@@ -13,8 +14,6 @@
 #include "sim/physics_world.h"
 
 static const float bike_pi = 3.14159265358979f;
-
-void (*bike_line_target)(bike *b, float out[3], int32_t section_offset);
 
 static void bike_foot_lower(bike *b) {
   b->foot_down += 8 * tick_seconds;
@@ -39,7 +38,7 @@ struct line_heading {
 static line_heading bike_line_heading(bike *b) {
   line_heading h = {0, 0, 0};
   float target[3];
-  bike_line_target(b, target, 0);
+  autopilot_line_target(b, target, 0);
   const dReal *p = dBodyGetPosition(b->bodies[bike_body_frame]);
   dReal back[3];
   bv_body_axis(back, b->bodies[bike_body_frame], 2);
@@ -56,7 +55,7 @@ static line_heading bike_line_heading(bike *b) {
 // Turns the bike on the spot toward the line; 1 when that is all for this tick.
 static int bike_turn_to_line(bike *b) {
   if (bike_check_finished(b)) return 0;
-  if (!(b->option_flags & bike_option_dab_when_stopped) || !(b->back_up <= 0.125f) || !bike_line_target) return 0;
+  if (!(b->option_flags & bike_option_dab_when_stopped) || !(b->back_up <= 0.125f)) return 0;
   line_heading h = bike_line_heading(b);
   if (!h.known) return 0;
   dBodyID frame = b->bodies[bike_body_frame];

@@ -93,6 +93,3 @@ void bike_soft_contact(dBodyID first, dBodyID second, const dReal position[3], c
 // Back-up walking and "Dab When Stopped"; may change sit_dab and the brakes for this tick.
 void bike_slow_speed_aids(bike *b);
 void bike_dab_assist(bike *b);
-// The point of the racing line ahead of the bike that the assist turns a slow bike
-// toward, given by the robots' line code; while it is null the bike is not turned.
-extern void (*bike_line_target)(bike *b, float out[3], int32_t section_offset);

@@ -6,27 +6,30 @@
 
 #include "bike_rig_fixture.h"
 #include "data/track.h"
+#include "sim/lines.h"
 
 namespace {
 
 const float pi = 3.14159265358979f;
 
-// The racing line lies 10 ft straight behind the frame.
-void line_behind(bike *b, float out[3], int32_t section_offset) {
+// The racing line lies 10 ft straight behind the frame: a robot's one target point.
+void line_behind(bike *b) {
   dVector3 p;
   dBodyGetRelPointPos(b->bodies[bike_body_frame], 0, 0, 10, p);
-  for (int c = 0; c < 3; c++) out[c] = (float)p[c];
+  line_point point = {{(float)p[0], (float)p[1], (float)p[2]}, 0, 0};
+  b->personality = 1;
+  b->robot_line.count = 0;
+  vemo_array_append(&b->robot_line, &point);
+  b->robot_point = 0;
 }
 
 struct BikeFootDown : BikeRig {
   void SetUp() override {
     BikeRig::SetUp();
     checkpoint_count = 0;
-    bike_line_target = nullptr;
   }
   void TearDown() override {
     checkpoint_count = 0;
-    bike_line_target = nullptr;
     BikeRig::TearDown();
   }
   // A bike moving forward at speed, leaning (left positive), with the rider on "Sit/Dab".
@@ -100,7 +103,7 @@ TEST_F(BikeFootDown, StoppedLeaningBikePivotsTowardTheLineBehind) {
     checkpoint_count = r.checkpoints;
     b->gates_passed = r.gates_passed;
     b->option_flags = r.flags;
-    bike_line_target = line_behind;
+    line_behind(b);
     bike_dab_assist(b);
     double lift = r.pivots ? 32 * b->total_mass : 0;
     EXPECT_NEAR(dBodyGetForce(b->bodies[bike_body_front_wheel])[1], lift, 1e-3);
@@ -118,7 +121,7 @@ TEST_F(BikeFootDown, FrameWithoutHeadingIsNotTurned) {
   checkpoint_count = 1;
   b->gates_passed = 1;
   b->option_flags = bike_option_dab_when_stopped;
-  bike_line_target = line_behind;
+  line_behind(b);
   // Backward axis almost straight down; up axis turned so the lean reads 30 degrees.
   dReal back[3] = {0.01, -1, 0}, up[3] = {std::sqrt(0.75), 0, 0.5}, side[3];
   dReal bl = std::sqrt(back[0] * back[0] + back[1] * back[1]);
