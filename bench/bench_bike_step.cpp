@@ -52,24 +52,33 @@ static void ground_make(void) {
   t->roll_resist[0][0] = {0.5f, 1.0f, 1000.0f};
 }
 
-// The bikes of one measurement, in one fresh physics world.
+// The bikes of one measurement, in a physics world of their own.
 struct field {
   std::vector<bike *> bikes;
-  float spacing;  // ft between neighbours along x
+  float spacing;        // ft between neighbours along x
+  dWorldID world;       // the field's world and contact group, made the current ones
+  dJointGroupID group;  // while the field is built or ticked
 };
 
-static void world_open(void) {
-  ode_world = dWorldCreate();
-  dWorldSetGravity(ode_world, 0, -32, 0);
-  contact_group = dJointGroupCreate(0);
+static void field_use(const field *f) {
+  ode_world = f->world;
+  contact_group = f->group;
+}
+
+static void world_open(field *f) {
+  f->world = dWorldCreate();
+  dWorldSetGravity(f->world, 0, -32, 0);
+  f->group = dJointGroupCreate(0);
+  field_use(f);
   race_current_tick = 0;
 }
 
 static void world_close(field *f) {
+  field_use(f);
   for (bike *b : f->bikes) bike_free(b);
   f->bikes.clear();
-  dJointGroupDestroy(contact_group);
-  dWorldDestroy(ode_world);
+  dJointGroupDestroy(f->group);
+  dWorldDestroy(f->world);
   contact_group = nullptr;
   ode_world = nullptr;
 }
@@ -92,8 +101,8 @@ static void field_place(field *f) {
 }
 
 static field field_open(int count, float spacing) {
-  world_open();
-  field f = {{}, spacing};
+  field f = {{}, spacing, nullptr, nullptr};
+  world_open(&f);
   for (int i = 0; i < count; i++) {
     char number[8];
     snprintf(number, sizeof number, "%d", i + 1);
@@ -173,38 +182,44 @@ static void field_report(benchmark::State &state, const field *f, const tick_cos
 
 // The peer: the same rig's world step with no contacts, the joints only. The rig
 // falls freely and is put back at its start every run_ticks.
-static double bare_step_seconds;
+struct bare_rig {
+  field f;
+  int64_t ticks;
+};
 
-static void BM_bare_world_step(benchmark::State &state) {
-  field f = field_open(1, 0);
-  int64_t ticks = 0;
-  double total = 0;
-  for (auto _ : state) {
-    if (ticks++ % run_ticks == 0) field_place(&f);
-    std::chrono::steady_clock::time_point mark = std::chrono::steady_clock::now();
-    dWorldStep(ode_world, tick_seconds);
-    double s = seconds_since(&mark);
-    total += s;
-    state.SetIterationTime(s);
-  }
-  bare_step_seconds = total / (double)ticks;
-  world_close(&f);
+static double bare_rig_step(bare_rig *r) {
+  if (r->ticks++ % run_ticks == 0) field_place(&r->f);
+  std::chrono::steady_clock::time_point mark = std::chrono::steady_clock::now();
+  dWorldStep(r->f.world, tick_seconds);
+  return seconds_since(&mark);
 }
 
+static void BM_bare_world_step(benchmark::State &state) {
+  bare_rig r = {field_open(1, 0), 0};
+  for (auto _ : state) state.SetIterationTime(bare_rig_step(&r));
+  world_close(&r.f);
+}
+
+// The whole step, with the peer's step taken between every two ticks in its own
+// world, so that both share whatever else the machine is doing.
 static void BM_one_bike_whole_step(benchmark::State &state) {
+  bare_rig peer = {field_open(1, 0), 0};
   field f = field_open(1, 0);
   tick_cost cost = {};
   int64_t measured = 0;
+  double bare = 0;
   for (auto _ : state) {
+    bare += bare_rig_step(&peer);
+    field_use(&f);
     field_due(&f, measured++);
     double before = cost.collide + cost.world_step + cost.bike_step;
     field_tick(&f, &cost);
     state.SetIterationTime(cost.collide + cost.world_step + cost.bike_step - before);
   }
   field_report(state, &f, cost);
-  double whole = (cost.collide + cost.world_step + cost.bike_step) / (double)measured;
-  if (bare_step_seconds > 0) state.counters["x_bare_step"] = whole / bare_step_seconds;
+  state.counters["x_bare_step"] = (cost.collide + cost.world_step + cost.bike_step) / bare;
   world_close(&f);
+  world_close(&peer.f);
 }
 
 static void field_benchmark(benchmark::State &state, float spacing) {

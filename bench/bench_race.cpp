@@ -3,7 +3,9 @@
 // the gate drops, one race_tick per iteration (network placing, collisions, roost,
 // world step, robots, bike updates, gate passes, gate pieces), against its peer, the
 // bare world step of the same world. Each reports its microseconds per tick and the
-// share of real time (1/128 s per tick) it takes.
+// share of real time (1/128 s per tick) it takes. The cost of recording a demo is
+// measured alone, one tick's frames written and flushed per iteration, beside the
+// tick it is part of.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -16,6 +18,7 @@
 
 #include "data/track.h"
 #include "sim/bike.h"
+#include "sim/demo.h"
 #include "sim/lines.h"
 #include "sim/physics_world.h"
 #include "sim/race.h"
@@ -27,11 +30,11 @@ enum { settle_ticks = 128 };  // ticks after the gate drop before a field is mea
 static const char *const folders[] = {"ostvane"};
 
 // A new race of that many robots, run on to just after the gate drop.
-static int field_start(int32_t robots) {
+static int field_start(int32_t robots, int record = 0) {
   int32_t codes[race_slot_count] = {};
   for (int32_t slot = 0; slot < robots; slot++) codes[slot] = rider_slot_robot;
   race_current_tick = 0;
-  race_start(codes, 0, 0, 0, 1000, 1);
+  race_start(codes, 0, record, 0, 1000, 1);
   if (!track_dir) return 0;
   race_current_tick = race_start_tick;
   for (int t = 0; t < settle_ticks; t++) race_tick();
@@ -61,6 +64,24 @@ static void BM_race_tick(benchmark::State &state) {
   report(state, elapsed.count(), ticks, robots);
 }
 BENCHMARK(BM_race_tick)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+static void BM_demo_record_frame(benchmark::State &state) {
+  int32_t robots = (int32_t)state.range(0);
+  if (!field_start(robots, 1) || !demo_record_file) {
+    state.SkipWithError("no race to record");
+    return;
+  }
+  int64_t ticks = 0;
+  auto begin = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    demo_record_frame();
+    ticks++;
+  }
+  std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
+  report(state, elapsed.count(), ticks, robots);
+  demo_record_close();
+}
+BENCHMARK(BM_demo_record_frame)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 // The same bodies and joints stepped with no contacts and no bike updates.
 static void BM_race_world_step_peer(benchmark::State &state) {

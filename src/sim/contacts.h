@@ -59,6 +59,12 @@ int wheel_find_ground_contact(const terrain *t, const wheel *w, float point[3], 
 // resistance; fills the wheel's contact fields (depth 0 without contact). 1 when made.
 int wheel_ground_contact(const terrain *t, wheel *w, float grip);
 
+// The highest terrain corner under the square of half side reach about the centre,
+// as the contact search reads the corners; infinity for a centre without finite x and z.
+float ground_top_under(const terrain *t, const float centre[3], float reach);
+// 1 when a sphere lies so far above top that the contact search, under a square
+// whose corners reach no higher, finds no ground: the search's own first test.
+int sphere_clear_above(const float centre[3], float radius, float top);
 int sphere_find_ground_contact(const terrain *t, const float centre[3], float radius, float point[3],
                                float normal[3], float *depth);
 // A sphere of a body against the ground with friction, and a second coefficient

@@ -14,6 +14,8 @@ static const float penalty_limit = 1000;     // largest penalty force, lbf
 // Beyond the rounding of the sphere tests: a sphere this far clear of a shape's
 // bounding sphere is not tested against its spheres.
 static const float pair_margin = 1.0f / 16;  // ft
+// More than the rounding of a posed sphere centre off its place about the shape's position.
+static const float pose_slack = 1.0f / 64;  // ft
 
 // The ring of a wheel, where a shape sphere meets it, is a sphere of the tyre's radius.
 static const float ring_friction = 1, ring_spring = 25000, ring_damping = 2500;
@@ -139,10 +141,21 @@ int shape_wheel_collide(shape *s, dBodyID body, const float position[3], const f
 
 int shape_ground_collide(shape *s, dBodyID body, const float position[3], const float rotation[9],
                          const terrain *t) {
+  // Every sphere's cells lie under the bounding sphere's square (the slack covers the
+  // rounding of the posed centres), so a sphere clear of that square's highest corner
+  // is clear of its own: a part riding high, the common case, reads the heights once
+  // and, wholly clear, tests no sphere at all.
+  float top = INFINITY;
+  if (s->master) {
+    float reach = s->radius + pose_slack;
+    top = ground_top_under(t, position, reach);
+    if (sphere_clear_above(position, reach, top)) return 0;
+  }
   shape_pose(s, position, rotation);
   int hit = 0;
   for (int32_t i = 0; i < s->sphere_count; i++) {
     const shape_sphere *sphere = &s->spheres[i];
+    if (sphere_clear_above(sphere->centre, sphere->radius, top)) continue;
     float point[3], normal[3], depth;
     if (!sphere_find_ground_contact(t, sphere->centre, sphere->radius, point, normal, &depth)) continue;
     hit = 1;

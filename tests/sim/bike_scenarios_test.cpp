@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "contact_fixture.h"
+#include "data/config.h"
 #include "data/terrain.h"
 #include "data/track_objects.h"
 #include "data/util.h"
@@ -18,6 +19,7 @@
 #include "sim/bike_physics.h"
 #include "sim/collide_bikes.h"
 #include "sim/physics_world.h"
+#include "sim/race.h"
 #include "sim/race_globals.h"
 #include "test_support.h"
 
@@ -335,10 +337,16 @@ TEST_F(Scenario, SteersIntoTheTurnAndRightsItselfWithBothModels) {
     }
 }
 
-// With the default stability settings (Leveling 20, Roll Damping 60) the standard
-// model turns and leans the right way but does not bring the bike upright: after
-// 0.1 right for a second the lean grows from about -0.18 to -0.64 rad in the three
-// seconds after release. Kept as the expectation until the defaults are retuned.
+// With the bike's own stability defaults (Leveling 20, Roll Damping 60, Steering
+// Damping 45, Direct Steering 1) the standard model turns and leans the right way but
+// does not bring the bike upright: after 0.1 right for a second the lean grows from
+// -0.18 to -0.64 rad in the three seconds after release. The rig on its own is not
+// self-steering (its 0.33 ft tyre tube moves the contact sideways and undoes most of
+// the trail's pull into the lean), and the steering damping, which acts on the front
+// wheel's rotation in the world, pulls the bars out of a turn by about 40 lbf ft per
+// rad/s of yaw: some 50 lbf ft per rad of lean in a steady turn at 25 ft/s, against
+// the 30 lbf ft per rad with which Leveling 20 pushes them into the lean.
+// Kept as the expectation should those defaults be retuned.
 TEST_F(Scenario, DISABLED_StandardModelRightsItselfWithDefaultStability) {
   steer_result r = steer_and_release(this, 0.1f);
   record("turned_rad", r.turned);
@@ -347,6 +355,23 @@ TEST_F(Scenario, DISABLED_StandardModelRightsItselfWithDefaultStability) {
   EXPECT_GT(r.turned, 0.02);
   EXPECT_LT(r.peak_lean, -0.05);
   EXPECT_LT(std::abs(r.lean_after), 0.1);
+}
+
+// What a player who turns Arcade Physics off rides from the start-up settings: the
+// Stability preset at 100 steers to a lean target (Direct Steering 0), which brings
+// the bike back upright once the input is released.
+TEST_F(Scenario, StandardModelRightsItselfWithTheStartUpSetup) {
+  stability_apply_preset((int)setting_stability.value);
+  bike_apply_setup(b);
+  bike_set_arcade_physics(b, 0);
+  steer_result r = steer_and_release(this, 0.1f);
+  record("turned_rad", r.turned);
+  record("peak_lean_rad", r.peak_lean);
+  record("lean_after_release_rad", r.lean_after);
+  EXPECT_GT(r.turned, 0.02);
+  EXPECT_LT(r.peak_lean, -0.05);
+  EXPECT_LT(std::abs(r.lean_after), 0.1);
+  EXPECT_EQ(b->crash_timer, 0);
 }
 
 TEST_F(Scenario, UpsideDownDropThrowsTheRiderWhoIsSeatedAgain) {
