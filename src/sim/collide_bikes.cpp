@@ -111,17 +111,14 @@ static void bike_box_make(bike_box *box, const bike *b) {
 // left out of its box; it touches nothing in the part tests either.
 static const float box_margin = 1.0f / 16;  // ft
 
-static int bike_boxes_apart(const bike *a, const bike *b) {
-  bike_box box_a, box_b;
-  bike_box_make(&box_a, a);
-  bike_box_make(&box_b, b);
+static int bike_boxes_apart(const bike_box *box_a, const bike_box *box_b) {
   for (int k = 0; k < 3; k++)
-    if (box_b.low[k] - box_a.high[k] > box_margin || box_a.low[k] - box_b.high[k] > box_margin) return 1;
+    if (box_b->low[k] - box_a->high[k] > box_margin || box_a->low[k] - box_b->high[k] > box_margin) return 1;
   return 0;
 }
 
-int bike_collide_bike(bike *a, bike *b) {
-  if (bike_boxes_apart(a, b)) return 0;
+// Every part of a against every part of b; the boxes have been found to meet.
+static int bike_collide_parts(bike *a, bike *b) {
   int32_t force_mode = a->last_bike_contact_tick == race_current_tick || b->last_bike_contact_tick == race_current_tick;
   // A's wheels take part as their sphere shapes, B's as tori.
   const bike_part parts[] = {{a->front_wheel_shape, a->bodies[bike_body_front_wheel]},
@@ -144,6 +141,24 @@ int bike_collide_bike(bike *a, bike *b) {
     for (int32_t &id : x->recent_line_ids) id = 0;
   }
   return 1;
+}
+
+int bike_collide_bike(bike *a, bike *b) {
+  bike_box box_a, box_b;
+  bike_box_make(&box_a, a);
+  bike_box_make(&box_b, b);
+  if (bike_boxes_apart(&box_a, &box_b)) return 0;
+  return bike_collide_parts(a, b);
+}
+
+void bike_collide_field(bike *const *list, int32_t count) {
+  // Contacts add joints and move no body, so each bike's box holds for all its pairs.
+  bike_box boxes[bike_slot_count];
+  if (count > bike_slot_count) count = bike_slot_count;
+  for (int32_t i = 0; i < count; i++) bike_box_make(&boxes[i], list[i]);
+  for (int32_t i = 0; i < count; i++)
+    for (int32_t j = i + 1; j < count; j++)
+      if (!bike_boxes_apart(&boxes[i], &boxes[j])) bike_collide_parts(list[i], list[j]);
 }
 
 int bike_collide_remote_bike(bike *own, bike *remote) {

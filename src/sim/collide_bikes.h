@@ -21,6 +21,8 @@ int bike_collide_shape_vs_bike(bike *b, shape *s, dBodyID body, const float posi
                                int32_t force_mode);
 // Every part of a against b; 1 on contact.
 int bike_collide_bike(bike *a, bike *b);
+// bike_collide_bike for every pair i < j of the list, in that order.
+void bike_collide_field(bike *const *list, int32_t count);
 // The own bike against a remote rider, whose bodies close in at a much reduced speed.
 int bike_collide_remote_bike(bike *own, bike *remote);
 // The collision step of a bike that is not simulated here.

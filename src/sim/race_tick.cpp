@@ -69,8 +69,7 @@ static void race_collide_offline(void) {
     list[n++] = b;
   }
   heap_sort(list, (size_t)n, sizeof list[0], race_cmp_speed);
-  for (int32_t i = 0; i < n; i++)
-    for (int32_t j = i + 1; j < n; j++) bike_collide_bike(list[i], list[j]);
+  bike_collide_field(list, n);
 }
 
 // Online only the own bike is collided, and only with riders heard from within a second.
