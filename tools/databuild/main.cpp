@@ -131,6 +131,11 @@ static std::string digest_hex(const byte_buffer &bytes) {
   return hex;
 }
 
+int content_fonts_add(vrk_archive *archive);  // content_fonts.cpp: "font.png"
+int content_hud_add(vrk_archive *archive);    // content_hud.cpp: the HUD pictures
+int content_title_add(vrk_archive *archive);  // content_title.cpp: the loading screen's "title.ppm"
+int content_bike_models_add(vrk_archive *archive);  // content_bike_models.cpp: bike and rider models, base skins
+
 int main(int argc, char **argv) {
   if (argc != 2) {
     fprintf(stderr, "usage: databuild <output-folder>\n");
@@ -149,6 +154,10 @@ int main(int argc, char **argv) {
   if (!content_textures_add(&base) ||
       !content_models_add(&base) ||
       !content_bike_shapes_add(&base) ||
+      !content_bike_models_add(&base) ||
+      !content_fonts_add(&base) ||
+      !content_hud_add(&base) ||
+      !content_title_add(&base) ||
       !vrk_write(&base, &base_bytes)) {
     fprintf(stderr, "databuild: can't make the content of base.vrk\n");
     return 1;

@@ -177,5 +177,8 @@ struct track_built {
 int track_ostvane_add(vrk_archive *archive, track_built *built);
 int track_small_add(vrk_archive *archive, track_built *built);
 int track_straight_add(vrk_archive *archive, track_built *built);
+// The robots' lines files of a track, one per skill, ridden from its design into its folder.
+int track_lines_add(const course_design *design, const course *c, const track_ground *g,
+                    const track_timing *timing, track_folder *folder);
 // Everything of "tracks.vrk": the shared content, the tracks and their points series.
 int content_tracks_add(vrk_archive *archive, std::vector<track_built> *built);

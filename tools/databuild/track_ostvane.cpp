@@ -410,7 +410,8 @@ int track_ostvane_add(vrk_archive *archive, track_built *built) {
            statues_write(statues, &b) && track_folder_file(&f, "statues", b, 0) &&
            flaggers_write(&flaggers, &b) && track_folder_file(&f, "flaggers", b, 0) &&
            lighting_write(&light, &b) && track_folder_file(&f, "lighting", b, 0) &&
-           desc_write("Ostvane", desc_text, &b) && track_folder_file(&f, "desc", b, 0);
+           desc_write("Ostvane", desc_text, &b) && track_folder_file(&f, "desc", b, 0) &&
+           track_lines_add(&design, &c, &ground, &timing, &f);
   if (!ok || !track_folder_add(archive, &f) || !sky_textures_add(archive, folder, light.sun_vector)) return 0;
   // The gate pieces come first among the statues, then the file's own.
   std::vector<std::string> shapes(timing.places.size(), startgate_shape_name);
