@@ -25,13 +25,22 @@ void lines_plan(lines_choice_block *choices, lines_cost_matrix cost, int32_t a, 
           cost[k][j] = compatible[k][j] ? line_cost[k] : lines_cost_impossible;
       continue;
     }
+    // Per arrival line, the lines it may follow in increasing order: most pairs never
+    // join, and the robots plan ahead every time they pick a line.
+    uint8_t follows[lines_row_slots][lines_row_slots];
+    int32_t follow_count[lines_row_slots];
+    for (int32_t x = 0; x < lines_row_slots; x++) {
+      follow_count[x] = 0;
+      for (int32_t m = 0; m < lines_row_slots; m++)
+        if (compatible[m][x]) follows[x][follow_count[x]++] = (uint8_t)m;
+    }
     uint8_t(*choice)[lines_row_slots] = choices[n - a - 1];
     for (int32_t k = 0; k < lines_row_slots; k++) {
       int32_t arrived[lines_row_slots];
       for (int32_t x = 0; x < lines_row_slots; x++) {
         int32_t best = lines_cost_impossible, best_m = lines_no_choice;
-        for (int32_t m = 0; m < lines_row_slots; m++) {
-          if (!compatible[m][x]) continue;
+        for (int32_t i = 0; i < follow_count[x]; i++) {
+          int32_t m = follows[x][i];
           int32_t sum = cost[k][m] + line_cost[m];
           if (sum < best) {
             best = sum;
