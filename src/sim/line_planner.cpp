@@ -67,7 +67,7 @@ static int32_t lines_planned_id(int32_t row, int32_t slot) {
 static void lines_walk_back(int32_t *plan, const lines_choice_block *choices, int32_t a, int32_t count,
                             int32_t start, int32_t x) {
   for (int32_t i = count - 1; i >= 1; i--) {
-    int32_t m = x < lines_no_choice ? choices[i - 1][start][x] : lines_no_choice;
+    int32_t m = x < lines_no_choice ? (int32_t)choices[i - 1][start][x] : (int32_t)lines_no_choice;
     plan[a + i] = lines_planned_id(lines_row_of_section(a + i), m);
     x = m;
   }
