@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "flat_ground_fixture.h"
 #include "data/mt19937.h"
 #include "data/terrain.h"
 #include "data/track.h"
@@ -26,33 +27,11 @@
 #include "test_support.h"
 
 struct AutopilotBike : testing::Test {
-  std::vector<float> heights;
-  std::vector<unsigned char> tiles;
+  flat_ground flat;
   bike *b = nullptr;
 
   void SetUp() override {
-    dInitODE2(0);
-    ode_world = dWorldCreate();
-    dWorldSetGravity(ode_world, 0, -32, 0);
-    contact_group = dJointGroupCreate(0);
-    heights.assign(129 * 129, 10.0f);
-    tiles.assign(64 * 64, 0);
-    terrain *t = track_terrain;
-    terrain_reset(t);
-    t->heights = heights.data();
-    t->tilemap = tiles.data();
-    t->size_bits = 6;
-    t->grid_size = 129;
-    t->cell_size = 8;
-    t->tile_size = 16;
-    t->extent = 1024;
-    t->tile_count = 1;
-    for (int k = 0; k < 8; k++) {
-      t->friction[0][k] = {1.0f, k == 0 ? 1.0f : 0.0f};
-      t->roll_resist[0][k] = {5.0f, 15.0f, k == 0 ? 1.0f : 0.0f};
-    }
-    growable_array_init(&statues, sizeof(statue));
-    for (growable_array &cell : statue_grid) growable_array_init(&cell, sizeof(int32_t));
+    flat_ground_open(&flat, 10.0f);
     mt_seed(1);
     race_hold_ticks = 640;
     race_start_tick = 1280;
@@ -71,15 +50,7 @@ struct AutopilotBike : testing::Test {
     bike_free(b);
     lines_free();
     first_lap_sections = lap_sections = 0;
-    for (growable_array &cell : statue_grid) growable_array_free(&cell);
-    growable_array_free(&statues);
-    track_terrain->heights = nullptr;
-    track_terrain->tilemap = nullptr;
-    dJointGroupDestroy(contact_group);
-    dWorldDestroy(ode_world);
-    contact_group = nullptr;
-    ode_world = nullptr;
-    dCloseODE();
+    flat_ground_close(&flat);
   }
 
   // The bike at (x, z), tyres on the ground, upright in its build pose.

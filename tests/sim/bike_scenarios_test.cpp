@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "flat_ground_fixture.h"
 #include "contact_fixture.h"
 #include "data/config.h"
 #include "data/terrain.h"
@@ -29,48 +30,18 @@ const int ticks_per_second = 128;
 const float pi = 3.14159265f;
 
 struct Scenario : testing::Test {
-  std::vector<float> heights;
-  std::vector<unsigned char> tiles;
+  flat_ground flat;
   bike *b = nullptr;
 
   void SetUp() override {
     if (test_file_exists(TARVEX_DATA_DIR "/base.vrk")) setenv("QZ_HOME", TARVEX_DATA_DIR, 1);
-    dInitODE2(0);
-    ode_world = dWorldCreate();
-    dWorldSetGravity(ode_world, 0, -32, 0);
-    contact_group = dJointGroupCreate(0);
-    // 129 x 129 samples 8 ft apart at height 10; one tile type with the default
-    // friction (1 at every speed) and rolling resistance (5 to 15 lbf).
-    heights.assign(129 * 129, 10.0f);
-    tiles.assign(64 * 64, 0);
-    terrain *t = track_terrain;
-    terrain_reset(t);
-    t->heights = heights.data();
-    t->tilemap = tiles.data();
-    t->size_bits = 6;
-    t->grid_size = 129;
-    t->cell_size = 8;
-    t->tile_size = 16;
-    t->extent = 1024;
-    t->tile_count = 1;
-    for (int k = 0; k < 8; k++) {
-      t->friction[0][k] = {1.0f, k == 0 ? 1.0f : 0.0f};
-      t->roll_resist[0][k] = {5.0f, 15.0f, k == 0 ? 1.0f : 0.0f};
-    }
-    growable_array_init(&statues, sizeof(statue));
-    for (growable_array &cell : statue_grid) growable_array_init(&cell, sizeof(int32_t));
+    flat_ground_open(&flat, 10.0f);
     race_current_tick = 0;
     b = bike_create("crf250(2009)", 0, "1", nullptr, nullptr, nullptr, nullptr);
   }
   void TearDown() override {
     bike_free(b);
-    for (growable_array &cell : statue_grid) growable_array_free(&cell);
-    growable_array_free(&statues);
-    track_terrain->heights = nullptr;
-    track_terrain->tilemap = nullptr;
-    dJointGroupDestroy(contact_group);
-    dWorldDestroy(ode_world);
-    dCloseODE();
+    flat_ground_close(&flat);
   }
   bool shapes_loaded(void) const { return b->frame_shape && b->rider_shape && b->fork_upper_shape; }
 

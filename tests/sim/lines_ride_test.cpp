@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "flat_ground_fixture.h"
 #include "data/terrain.h"
 #include "data/track.h"
 #include "data/track_objects.h"
@@ -24,37 +25,14 @@
 namespace {
 
 struct LinesRide : testing::Test {
-  std::vector<float> heights;
-  std::vector<unsigned char> tiles;
+  flat_ground flat;
   checkpoint gates[4] = {};
   int32_t sequence[8] = {0, 1, 2, 3, 0, 1, 2, 3};
   bike *b = nullptr;
 
   void SetUp() override {
     if (test_file_exists(TARVEX_DATA_DIR "/base.vrk")) setenv("QZ_HOME", TARVEX_DATA_DIR, 1);
-    dInitODE2(0);
-    ode_world = dWorldCreate();
-    dWorldSetGravity(ode_world, 0, -32, 0);
-    contact_group = dJointGroupCreate(0);
-    // 129 x 129 samples 8 ft apart at height 10, one tile type of friction 1.
-    heights.assign(129 * 129, 10.0f);
-    tiles.assign(64 * 64, 0);
-    terrain *t = track_terrain;
-    terrain_reset(t);
-    t->heights = heights.data();
-    t->tilemap = tiles.data();
-    t->size_bits = 6;
-    t->grid_size = 129;
-    t->cell_size = 8;
-    t->tile_size = 16;
-    t->extent = 1024;
-    t->tile_count = 1;
-    for (int k = 0; k < 8; k++) {
-      t->friction[0][k] = {1.0f, k == 0 ? 1.0f : 0.0f};
-      t->roll_resist[0][k] = {5.0f, 15.0f, k == 0 ? 1.0f : 0.0f};
-    }
-    growable_array_init(&statues, sizeof(statue));
-    for (growable_array &cell : statue_grid) growable_array_init(&cell, sizeof(int32_t));
+    flat_ground_open(&flat, 10.0f);
     // Gates 25 ft apart across the bike's path, each facing the way it rides.
     for (int i = 0; i < 4; i++) {
       gates[i].centre[0] = 512;
@@ -85,13 +63,7 @@ struct LinesRide : testing::Test {
     checkpoints = nullptr;
     lap_sequence = nullptr;
     checkpoint_count = first_lap_gates = lap_gates = first_lap_sections = lap_sections = 0;
-    for (growable_array &cell : statue_grid) growable_array_free(&cell);
-    growable_array_free(&statues);
-    track_terrain->heights = nullptr;
-    track_terrain->tilemap = nullptr;
-    dJointGroupDestroy(contact_group);
-    dWorldDestroy(ode_world);
-    dCloseODE();
+    flat_ground_close(&flat);
   }
   void tick(void) {
     bike_collide_world(b);

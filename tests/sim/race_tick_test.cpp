@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "flat_ground_fixture.h"
 #include "data/terrain.h"
 #include "data/track.h"
 #include "data/track_objects.h"
@@ -25,34 +26,12 @@ namespace {
 const float ground = 10.0f;
 
 struct RaceTick : testing::Test {
-  std::vector<float> heights;
-  std::vector<unsigned char> tiles;
+  flat_ground flat;
 
   void SetUp() override {
     // The bikes' collision shapes come from the built data.
     if (test_file_exists(TARVEX_DATA_DIR "/base.vrk")) setenv("QZ_HOME", TARVEX_DATA_DIR, 1);
-    dInitODE2(0);
-    ode_world = dWorldCreate();
-    dWorldSetGravity(ode_world, 0, -32, 0);
-    contact_group = dJointGroupCreate(0);
-    heights.assign(129 * 129, ground);
-    tiles.assign(64 * 64, 0);
-    terrain *t = track_terrain;
-    terrain_reset(t);
-    t->heights = heights.data();
-    t->tilemap = tiles.data();
-    t->size_bits = 6;
-    t->grid_size = 129;
-    t->cell_size = 8;
-    t->tile_size = 16;
-    t->extent = 1024;
-    t->tile_count = 1;
-    for (int k = 0; k < 8; k++) {
-      t->friction[0][k] = {1.0f, k == 0 ? 1.0f : 0.0f};
-      t->roll_resist[0][k] = {5.0f, 15.0f, k == 0 ? 1.0f : 0.0f};
-    }
-    growable_array_init(&statues, sizeof(statue));
-    for (growable_array &cell : statue_grid) growable_array_init(&cell, sizeof(int32_t));
+    flat_ground_open(&flat, ground);
     roost_reset();
     race_current_tick = 0;
     race_start_tick = 1664;
@@ -62,14 +41,8 @@ struct RaceTick : testing::Test {
     net_socket = -1;
     net_client_slot = net_race_slot = net_no_slot;
     for (int32_t slot = 0; slot < race_slot_count; slot++) race_free_slot(slot);
-    for (growable_array &cell : statue_grid) growable_array_free(&cell);
-    growable_array_free(&statues);
     starting_gate_count = 0;
-    track_terrain->heights = nullptr;
-    track_terrain->tilemap = nullptr;
-    dJointGroupDestroy(contact_group);
-    dWorldDestroy(ode_world);
-    dCloseODE();
+    flat_ground_close(&flat);
   }
 
   // A bike standing on the ground in a slot, riding towards -z.
