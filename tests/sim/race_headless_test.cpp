@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "built_race_fixture.h"
 #include "data/track.h"
 #include "data/vfile.h"
 #include "sim/bike.h"
@@ -81,16 +82,7 @@ struct Headless : testing::Test {
   int32_t slots[race_slot_count] = {};
 
   void SetUp() override {
-    if (!test_file_exists(TARVEX_DATA_DIR "/tracks.vrk")) GTEST_SKIP() << "no built data";
-    setenv("QZ_HOME", TARVEX_DATA_DIR, 1);
-    dInitODE2(0);
-    ode_world = dWorldCreate();
-    dWorldSetGravity(ode_world, 0, -32, 0);
-    contact_group = dJointGroupCreate(0);
-    lines_install_track_hooks();
-    track_folders = (const char **)folders;
-    track_folder_count = 1;
-    setting_track.current = 0;
+    if (!built_race_open(folders, 1)) GTEST_SKIP() << "no built data";
   }
   void TearDown() override {
     if (!ode_world) return;
@@ -98,13 +90,7 @@ struct Headless : testing::Test {
     if (demo_play_file) vfile_close(demo_play_file);
     demo_play_file = nullptr;
     demo_play_riders = 0;
-    for (int32_t slot = 0; slot < race_slot_count; slot++) race_free_slot(slot);
-    if (track_dir) track_unload();
-    track_dir = nullptr;
-    dJointGroupDestroy(contact_group);
-    dWorldDestroy(ode_world);
-    ode_world = nullptr;
-    dCloseODE();
+    built_race_close();
   }
 
   // Starts a race from the tick a fresh program starts from, so two starts are alike.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "built_race_fixture.h"
 #include "data/track.h"
 #include "sim/bike.h"
 #include "sim/lines.h"
@@ -32,26 +33,10 @@ const float shortest_lap = 60;        // seconds: no robot rides a lap faster wi
 
 struct RobotRace : testing::Test {
   void SetUp() override {
-    if (!test_file_exists(TARVEX_DATA_DIR "/tracks.vrk")) GTEST_SKIP() << "no built data";
-    setenv("QZ_HOME", TARVEX_DATA_DIR, 1);
-    dInitODE2(0);
-    ode_world = dWorldCreate();
-    dWorldSetGravity(ode_world, 0, -32, 0);
-    contact_group = dJointGroupCreate(0);
-    lines_install_track_hooks();
-    track_folders = (const char **)folders;
-    track_folder_count = 1;
-    setting_track.current = 0;
+    if (!built_race_open(folders, 1)) GTEST_SKIP() << "no built data";
   }
   void TearDown() override {
-    if (!ode_world) return;
-    for (int32_t slot = 0; slot < race_slot_count; slot++) race_free_slot(slot);
-    if (track_dir) track_unload();
-    track_dir = nullptr;
-    dJointGroupDestroy(contact_group);
-    dWorldDestroy(ode_world);
-    ode_world = nullptr;
-    dCloseODE();
+    built_race_close();
   }
 };
 
